@@ -119,6 +119,29 @@ std::optional<bool> SameBytes(const fs::path& a, const fs::path& b) {
   return true;
 }
 
+// The name an existing output is to be kept under, once both it and that name are found
+// replaceable.
+Result<fs::path> BackupOf(FileSystem& files, const fs::path& output,
+                          const std::function<fs::path(const fs::path&)>& backup_of) {
+  if (files.IsDirectory(output)) {
+    return IoError("a folder has the name of the output " + PathToUtf8(output),
+                   SystemCause::kNameTaken);
+  }
+  // Looked at before the backup is named: an output that stays as it is keeps no backup.
+  if (Status replaceable = files.CheckReplaceable(output); !replaceable.ok()) {
+    return replaceable.error();
+  }
+  fs::path backup = backup_of(output);
+  if (files.IsDirectory(backup)) {
+    return IoError("a folder has the name of the backup " + PathToUtf8(backup),
+                   SystemCause::kNameTaken);
+  }
+  if (Status replaceable = files.CheckReplaceable(backup); !replaceable.ok()) {
+    return replaceable.error();
+  }
+  return backup;
+}
+
 }  // namespace
 
 Result<PendingOutput> PendingOutput::Begin(FileSystem& file_system, fs::path output,
@@ -202,26 +225,14 @@ Status PendingOutput::Commit(const std::function<fs::path(const fs::path&)>& bac
   if (Status closed = sink_->Close(); !closed.ok()) {
     return fail(closed.error());
   }
-  bool had_output = files.Exists(output_);
-  if (had_output && files.IsDirectory(output_)) {
-    return fail(IoError("a folder has the name of the output " + PathToUtf8(output_),
-                        SystemCause::kNameTaken));
-  }
+  const bool had_output = files.Exists(output_);
+  fs::path backup;
   if (had_output) {
-    // Looked at before the backup is named: an output that stays as it is keeps no backup.
-    if (Status replaceable = files.CheckReplaceable(output_); !replaceable.ok()) {
-      return fail(replaceable.error());
+    Result<fs::path> named = BackupOf(files, output_, backup_of);
+    if (!named.ok()) {
+      return fail(named.error());
     }
-  }
-  const fs::path backup = had_output ? backup_of(output_) : fs::path();
-  if (had_output && files.IsDirectory(backup)) {
-    return fail(IoError("a folder has the name of the backup " + PathToUtf8(backup),
-                        SystemCause::kNameTaken));
-  }
-  if (had_output) {
-    if (Status replaceable = files.CheckReplaceable(backup); !replaceable.ok()) {
-      return fail(replaceable.error());
-    }
+    backup = named.value();
   }
 
   // The previous output keeps a second name while the new file takes its own, so that the
