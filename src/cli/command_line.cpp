@@ -329,36 +329,9 @@ std::string InOurWords(const CLI::ParseError& error, Language language) {
   return message;
 }
 
-}  // namespace
-
-int UsageError(std::ostream& err, Language language, std::string_view command,
-               std::string_view problem) {
-  const std::string help =
-      "penmorph-cli " + std::string(command) + (command.empty() ? "" : " ") + "--help";
-  err << "penmorph-cli: " << problem << "\n"
-      << (language == Language::kJapanese ? "（" + help + " で使い方を表示します）"
-                                          : "(" + help + " shows the usage)")
-      << "\n";
-  return kExitUsage;
-}
-
-std::optional<int> ParseCommandLine(const std::vector<std::string>& args,
-                                    const FormatRegistry& formats, CommandLine& line,
-                                    std::ostream& out, std::ostream& err, Language language) {
-  // --lang is read first: the usage and the errors of arguments that do not parse speak it too.
-  line.language = LanguageOfArguments(args, language);
-  language = line.language;
-  CLI::App app("", "penmorph-cli");
-  // What the commands inherit: --help with the usage above; no "/name" options on Windows
-  // either, where "/plans/a.jww" is as much a file as on Linux.
-  app.formatter(std::make_shared<UsageFormatter>(formats, language));
-  app.allow_windows_style_options(false);
-  bool version = false;
-  app.add_flag("--version", version);
-  Values values;
-  Options options;
-  AddLanguage(app, values, language);
-
+// Each command with its options, bound to where their values go.
+void AddCommands(CLI::App& app, CommandLine& line, Values& values, Options& options,
+                 Language language) {
   CLI::App& convert = *app.add_subcommand("convert");
   options.destination = convert.add_option("--dest", values.destination)->type_name("DIR");
   AddTables(convert, values, options);
@@ -407,6 +380,39 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args,
   CLI::App& help = *app.add_subcommand("help");
   help.add_option("COMMAND", values.help_topic);
   AddLanguage(help, values, language);
+}
+
+}  // namespace
+
+int UsageError(std::ostream& err, Language language, std::string_view command,
+               std::string_view problem) {
+  const std::string help =
+      "penmorph-cli " + std::string(command) + (command.empty() ? "" : " ") + "--help";
+  err << "penmorph-cli: " << problem << "\n"
+      << (language == Language::kJapanese ? "（" + help + " で使い方を表示します）"
+                                          : "(" + help + " shows the usage)")
+      << "\n";
+  return kExitUsage;
+}
+
+std::optional<int> ParseCommandLine(const std::vector<std::string>& args,
+                                    const FormatRegistry& formats, CommandLine& line,
+                                    std::ostream& out, std::ostream& err, Language language) {
+  // --lang is read first: the usage and the errors of arguments that do not parse speak it too.
+  line.language = LanguageOfArguments(args, language);
+  language = line.language;
+  CLI::App app("", "penmorph-cli");
+  // What the commands inherit: --help with the usage above; no "/name" options on Windows
+  // either, where "/plans/a.jww" is as much a file as on Linux.
+  app.formatter(std::make_shared<UsageFormatter>(formats, language));
+  app.allow_windows_style_options(false);
+  bool version = false;
+  app.add_flag("--version", version);
+  Values values;
+  Options options;
+  AddLanguage(app, values, language);
+
+  AddCommands(app, line, values, options, language);
 
   // At most one command, so that a FILE named like one is a FILE; a word that names none is
   // left over and told of below.

@@ -173,7 +173,14 @@ PreviewPane::PreviewPane(const FormatRegistry& formats, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(2);
+  layout->addLayout(BuildBar());
+  layout->addWidget(BuildTableAndCanvases(), 1);
+  setFocusPolicy(Qt::ClickFocus);
+  Refresh();
+}
 
+// The caption and the view's options above the table and the drawing.
+QHBoxLayout* PreviewPane::BuildBar() {
   auto* bar = new QHBoxLayout;
   caption_ = new QLabel(this);
   caption_->setObjectName(QStringLiteral("PreviewCaption"));
@@ -211,8 +218,11 @@ PreviewPane::PreviewPane(const FormatRegistry& formats, QWidget* parent)
   fit->setObjectName(QStringLiteral("FitButton"));
   connect(fit, &QPushButton::clicked, this, &PreviewPane::FitToWindow);
   bar->addWidget(fit);
-  layout->addLayout(bar);
+  return bar;
+}
 
+// The inventory table beside the drawing before and after, its share of the width adjustable.
+QSplitter* PreviewPane::BuildTableAndCanvases() {
   auto* split = new QSplitter(Qt::Horizontal, this);
   table_ = new QTableWidget(0, 4, split);
   table_->setObjectName(QStringLiteral("InventoryGrid"));
@@ -249,9 +259,7 @@ PreviewPane::PreviewPane(const FormatRegistry& formats, QWidget* parent)
   split->setStretchFactor(0, 0);
   split->setStretchFactor(1, 1);
   split->setSizes({330, 600});
-  layout->addWidget(split, 1);
-  setFocusPolicy(Qt::ClickFocus);
-  Refresh();
+  return split;
 }
 
 void PreviewPane::ShowFile(const std::optional<std::filesystem::path>& file,

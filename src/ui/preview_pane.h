@@ -13,8 +13,10 @@
 #include "app/preview_view.h"
 
 class QCheckBox;
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
+class QSplitter;
 class QTableWidget;
 
 namespace penmorph {
@@ -68,6 +70,8 @@ class PreviewPane : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  QHBoxLayout* BuildBar();
+  QSplitter* BuildTableAndCanvases();
   void Deliver();
   void Refresh();
   void ShowCanvases();
