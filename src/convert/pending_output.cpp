@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/byte_reader.h"
@@ -119,24 +121,25 @@ std::optional<bool> SameBytes(const fs::path& a, const fs::path& b) {
   return true;
 }
 
+// A file that a commit may replace: no folder by its name, and the system lets it go.
+Status CheckReplaceableFile(FileSystem& files, const fs::path& path, std::string_view role) {
+  if (files.IsDirectory(path)) {
+    return IoError("a folder has the name of the " + std::string(role) + " " + PathToUtf8(path),
+                   SystemCause::kNameTaken);
+  }
+  return files.CheckReplaceable(path);
+}
+
 // The name an existing output is to be kept under, once both it and that name are found
 // replaceable.
 Result<fs::path> BackupOf(FileSystem& files, const fs::path& output,
                           const std::function<fs::path(const fs::path&)>& backup_of) {
-  if (files.IsDirectory(output)) {
-    return IoError("a folder has the name of the output " + PathToUtf8(output),
-                   SystemCause::kNameTaken);
-  }
   // Looked at before the backup is named: an output that stays as it is keeps no backup.
-  if (Status replaceable = files.CheckReplaceable(output); !replaceable.ok()) {
+  if (Status replaceable = CheckReplaceableFile(files, output, "output"); !replaceable.ok()) {
     return replaceable.error();
   }
   fs::path backup = backup_of(output);
-  if (files.IsDirectory(backup)) {
-    return IoError("a folder has the name of the backup " + PathToUtf8(backup),
-                   SystemCause::kNameTaken);
-  }
-  if (Status replaceable = files.CheckReplaceable(backup); !replaceable.ok()) {
+  if (Status replaceable = CheckReplaceableFile(files, backup, "backup"); !replaceable.ok()) {
     return replaceable.error();
   }
   return backup;
